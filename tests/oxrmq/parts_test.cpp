@@ -1,0 +1,244 @@
+// The parts of oxrmq that need no broker.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "oxrmq/amqp/acknowledgements.hpp"
+#include "oxrmq/amqp/address.hpp"
+#include "oxrmq/amqp/backoff.hpp"
+#include "oxrmq/amqp/confirms.hpp"
+#include "oxrmq/amqp/errors.hpp"
+#include "oxrmq/amqp/properties.hpp"
+#include "oxrmq/feed/feedstate.hpp"
+#include "oxrmq/metrics.hpp"
+#include "oxrmq/program.hpp"
+#include "oxrrec/runs.hpp"
+
+namespace oxr::mq::test {
+namespace {
+
+using rec::ToolError;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+// What an exception says, or "" if there is none.
+template <class Work>
+std::string faultOf(Work work) {
+  try {
+    work();
+  } catch (const ToolError& error) {
+    return error.what();
+  }
+  return {};
+}
+
+TEST(Address, IsReadFromAUrlAndShownWithoutThePassword) {
+  struct Case {
+    const char* url;
+    const char* shown;  // or a part of what is wrong with it
+    const char* password = "";
+  };
+  const Case cases[] = {
+      {"amqp://host", "amqp://host:5672/"},
+      {"amqps://host/", "amqps://host:5671/"},
+      {"amqp://u:p%40%2F@host:1/v%2Fw", "amqp://u@host:1/v/w", "p@/"},
+      {"amqp://u:a@b@host", "amqp://u@host:5672/", "a@b"},
+      {"amqp://u@[::1]:5/x", "amqp://u@[::1]:5/x"},
+      {"http://host", "neither amqp:// nor amqps://"},
+      {"amqp://u:secret@", "names no host"},
+      {"amqp://u:secret@host:x", "no port after the :"},
+      {"amqp://host:0", "no port after the :"},
+      {"amqp://[::1", "a [ without a ]"},
+      {"amqp://u:secret%4@host", "a % without two"},
+      {"amqp://host?heartbeat=5", "after a ?"},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.url);
+    Address address;
+    std::string seen = faultOf([&] { address = parseAddress(each.url); });
+    if (seen.empty()) {
+      EXPECT_EQ(shown(address), each.shown);
+      EXPECT_EQ(address.credentials ? address.credentials->password : "", each.password);
+    } else {
+      EXPECT_THAT(seen, HasSubstr(each.shown));
+      EXPECT_THAT(seen, testing::Not(HasSubstr("secret")));
+    }
+  }
+}
+
+TEST(Address, CredentialsAndTargetsAreTwoWordsEach) {
+  const Credentials login = parseCredentials("me:a:b\r\nrest", "f");
+  EXPECT_EQ(login.user + ' ' + login.password, "me a:b");
+  EXPECT_THAT(faultOf([] { parseCredentials("secret", "f"); }), HasSubstr("f has no first line"));
+  EXPECT_THAT(faultOf([] { readCredentials("/nowhere"); }), HasSubstr("/nowhere"));
+  const Target target = parseTarget("e/k/l");
+  EXPECT_EQ(target.exchange + ' ' + target.key, "e k/l");
+  EXPECT_EQ(shown(parseTarget("/q")), "queue q");
+  for (const char* const wrong : {"q", "/"})
+    EXPECT_NE(faultOf([&] { parseTarget(wrong); }), "") << wrong;
+  EXPECT_NE(faultOf([] { parseTarget('/' + std::string(256, 'q')); }), "");
+}
+
+TEST(Refusals, AreCodesThatDoNotPass) {
+  EXPECT_TRUE(isRefusal(404, "NOT_FOUND - no queue 'x'"));
+  EXPECT_TRUE(isRefusal(403, "ACCESS_REFUSED"));
+  EXPECT_FALSE(isRefusal(404, "NOT_FOUND - home node 'a' of durable queue 'q' is down or inaccessible"));
+  EXPECT_FALSE(isRefusal(320, "CONNECTION_FORCED - broker forced connection closure"));
+}
+
+TEST(Backoff, GrowsToItsLimitAndStartsAnew) {
+  Backoff pauses(1);
+  for (int longest = 100; longest <= 25600; longest *= 2)
+    EXPECT_THAT(pauses.next().count(),
+                testing::AllOf(testing::Ge(std::min(longest, 10000) / 2), testing::Le(std::min(longest, 10000))));
+  pauses.reset();
+  EXPECT_LE(pauses.next().count(), 100);
+}
+
+TEST(ConfirmWindow, SettlesInAnyOrder) {
+  ConfirmWindow<char> window;
+  const auto add = [&](std::uint64_t first, const std::string& values) {
+    for (const char value : values)
+      window.add(first++, value);
+  };
+  add(1, "abcdef");
+  EXPECT_THAT(window.settle(3, false), ElementsAre('c'));
+  EXPECT_THAT(window.settle(3, false), ElementsAre());
+  EXPECT_EQ(*window.oldest(), 'a');
+  EXPECT_THAT(window.settle(4, true), ElementsAre('a', 'b', 'd'));
+  EXPECT_THAT(window.settle(2, true), ElementsAre());
+  EXPECT_THAT(window.settle(9, true), ElementsAre());
+  EXPECT_EQ(window.size(), 2U);
+  EXPECT_THAT(window.takeAll(), ElementsAre('e', 'f'));
+  EXPECT_EQ(window.oldest(), nullptr);
+  add(7, "g");
+  EXPECT_THAT(window.settle(7, true), ElementsAre('g'));
+}
+
+TEST(Acknowledgements, StandForAllBefore) {
+  Acknowledgements open;
+  for (std::uint64_t tag = 1; tag <= 5; ++tag)
+    open.taken(tag);
+  open.done(2);
+  EXPECT_EQ(open.next(), std::nullopt);
+  open.done(1);
+  EXPECT_EQ(open.next(), 2U);
+  EXPECT_EQ(open.next(), std::nullopt);
+  // A tag that was given back by itself is not acknowledged, nor does it hold up others.
+  open.done(3);
+  open.returned(4);
+  EXPECT_EQ(open.next(), 3U);
+  open.done(5);
+  EXPECT_EQ(open.next(), 5U);
+  EXPECT_EQ(open.size(), 0U);
+}
+
+TEST(Properties, KeepWhatAMessageHasAndTakeMore) {
+  Properties first;
+  first.setMessageId("id");
+  first.setHeader("x-death", std::string_view("broker's"));
+  first.setHeader(kRecordHeader, 7);
+  first.setHeader(kFileHeader, std::string_view("f"));
+  amqp_basic_properties_t original = first.raw();
+  original._flags |= AMQP_BASIC_EXPIRATION_FLAG | AMQP_BASIC_USER_ID_FLAG;
+  Properties made(original);
+  made.dropHeaders("x-");
+  made.dropExpiration();
+  made.setContentType("t");
+  made.setHeader(kRecordHeader, 8);
+  const Properties moved(std::move(made));
+  const amqp_basic_properties_t& raw = const_cast<Properties&>(moved).raw();
+  EXPECT_EQ(messageIdOf(raw), "id");
+  EXPECT_EQ(contentTypeOf(raw), "t");
+  EXPECT_EQ(contentEncodingOf(raw), "");
+  EXPECT_EQ(integerHeader(raw, kRecordHeader), 8);
+  EXPECT_EQ(integerHeader(raw, kFileHeader), std::nullopt);
+  EXPECT_EQ(textHeader(raw, kFileHeader), "f");
+  EXPECT_EQ(textHeader(raw, "x-death"), std::nullopt);
+  EXPECT_EQ(raw._flags & (AMQP_BASIC_EXPIRATION_FLAG | AMQP_BASIC_USER_ID_FLAG), 0U);
+  EXPECT_EQ(raw.delivery_mode, 2);
+}
+
+TEST(FeedState, IsReadAsWritten) {
+  const FeedState state{"a file", 100, 7, 65536, 3, 42, 5};
+  EXPECT_EQ(parseState(textOf(state), "s"), state);
+  for (const std::string& wrong : {std::string("x"), textOf(state).substr(0, 40), textOf(state).replace(40, 1, "x")})
+    EXPECT_THAT(faultOf([&] { parseState(wrong, "s"); }), HasSubstr("s is no state")) << wrong;
+  struct Case {
+    FeedState now;
+    const char* why;
+  };
+  const Case cases[] = {{{"a file", 100, 7, 65536, 3}, "^$"},
+                        {{"other", 100, 7, 65536, 3}, "about a file"},
+                        {{"a file", 101, 7, 65536, 3}, "changed since"},
+                        {{"a file", 100, 8, 65536, 3}, "changed since"},
+                        {{"a file", 100, 7, 65536, 0}, "--message-bytes 65536 --message-records 3"}};
+  for (const Case& each : cases)
+    EXPECT_THAT(whyNot(state, each.now), testing::ContainsRegex(each.why));
+}
+
+TEST(FeedState, GoesUpToTheOldestThatIsNotConfirmed) {
+  FeedProgress progress({10, 1});
+  EXPECT_EQ(progress.upTo().offset, 10U);
+  progress.sent({10, 1}, {20, 2});
+  progress.sent({20, 2}, {30, 3});
+  progress.sent({30, 3}, {40, 4});
+  progress.confirmed({20, 2});
+  EXPECT_EQ(progress.upTo().offset, 10U);
+  progress.confirmed({10, 1});
+  EXPECT_EQ(progress.upTo().records, 3U);
+  progress.sent({30, 3}, {40, 4});  // again
+  progress.confirmed({30, 3});
+  EXPECT_EQ(progress.upTo().offset, 40U);
+}
+
+TEST(Metrics, AreLinesThatPrometheusReads) {
+  Counters counters;
+  counters.records = 12;
+  counters.convertingNanoseconds = 1'500'000'000;
+  const std::string text = metricsText(counters);
+  EXPECT_THAT(text, HasSubstr("# TYPE oxrmq_records_total counter\noxrmq_records_total 12\n"));
+  EXPECT_THAT(text, HasSubstr("\noxrmq_converting_seconds_total 1.5"));
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);)
+    EXPECT_THAT(line, testing::MatchesRegex("(# (HELP|TYPE) oxrmq_[a-z_]+_total .+|oxrmq_[a-z_]+_total [0-9.]+)"));
+}
+
+// What is wrong before a broker is asked.
+TEST(Oxrmq, TellsWhatItCannotWorkWith) {
+  const std::string samples = OXR_SAMPLES_DIR;
+  const std::string consume = " --from a --to /b --errors /c --copybook " + samples + "/customers.cob --ccsid 37";
+  struct Case {
+    std::string arguments;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"feed x --to /a", "--copybook has to tell"},
+      {"feed - --records rdw --to /a --resume s", "--resume is not for standard input"},
+      {"feed x --records rdw", "--to is required"},
+      {"feed x --records auto --to /a --resume s --copybook c", "--records auto"},
+      {"feed /nowhere --records rdw --to /a", "cannot open /nowhere"},
+      {"decode --records auto" + consume, "--records auto is for files"},
+      {"decode --consumers 0" + consume, "--consumers"},
+      {"decode --url amq://x" + consume, "neither amqp:// nor amqps://"},
+      {"decode --from a --to /b --copybook c --ccsid 37", "--errors is required"},
+      {"decode --credentials /nowhere" + consume, "cannot read the credentials in /nowhere"},
+      {"encode --on-error null" + consume, "null is none of errors|skip"},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.arguments);
+    std::ostringstream messages;
+    std::vector<std::string> words;
+    std::istringstream stream(each.arguments);
+    for (std::string word; stream >> word;)
+      words.push_back(word);
+    std::vector<const char*> pointers;
+    for (const std::string& word : words)
+      pointers.push_back(word.c_str());
+    EXPECT_EQ(rec::runCommand(kOxrmq, pointers, {0, 1, messages}), rec::kFailed);
+    EXPECT_THAT(messages.str(), HasSubstr(each.message));
+  }
+}
+
+}  // namespace
+}  // namespace oxr::mq::test
