@@ -9,6 +9,7 @@
 #include "oxrmq/amqp/confirms.hpp"
 #include "oxrmq/amqp/errors.hpp"
 #include "oxrmq/amqp/properties.hpp"
+#include "oxrmq/convert/encoding.hpp"
 #include "oxrmq/feed/session.hpp"
 #include "oxrmq/metrics.hpp"
 #include "oxrmq/program.hpp"
@@ -51,6 +52,7 @@ TEST(Address, IsReadFromAUrlAndShownWithoutThePassword) {
       {"amqp://[::1", "a [ without a ]"},
       {"amqp://u:secret%4@host", "a % without two"},
       {"amqp://host?heartbeat=5", "after a ?"},
+      {"amqp://u:1/secret@host/v", "an @ after a /"},
   };
   for (const Case& each : cases) {
     SCOPED_TRACE(each.url);
@@ -140,6 +142,8 @@ TEST(Properties, KeepWhatAMessageHasAndTakeMore) {
   Properties first;
   first.setMessageId("id");
   first.setHeader("x-death", std::string_view("broker's"));
+  first.setHeader("CC", std::string_view("queue"));
+  first.setHeader("BCC", std::string_view("queue"));
   first.setHeader(kRecordHeader, 7);
   first.setHeader(kFileHeader, std::string_view("f"));
   amqp_basic_properties_t original = first.raw();
@@ -157,13 +161,14 @@ TEST(Properties, KeepWhatAMessageHasAndTakeMore) {
   EXPECT_EQ(integerHeader(raw, kRecordHeader), 8);
   EXPECT_EQ(integerHeader(raw, kFileHeader), std::nullopt);
   EXPECT_EQ(textHeader(raw, kFileHeader), "f");
-  EXPECT_EQ(textHeader(raw, "x-death"), std::nullopt);
+  for (const char* const dropped : {"x-death", "CC", "BCC"})
+    EXPECT_EQ(textHeader(raw, dropped), std::nullopt) << dropped;
   EXPECT_EQ(raw._flags & (AMQP_BASIC_EXPIRATION_FLAG | AMQP_BASIC_USER_ID_FLAG), 0U);
   EXPECT_EQ(raw.delivery_mode, 2);
 }
 
 TEST(FeedState, IsReadAsWritten) {
-  const FeedState state{"a file", 100, 7, 65536, 3, 42, 5};
+  const FeedState state{"a file", 100, 7, 9, 65536, 3, 42, 5};
   EXPECT_EQ(parseState(textOf(state), "s"), state);
   for (const std::string& wrong : {std::string("x"), textOf(state).substr(0, 40), textOf(state).replace(40, 1, "x")})
     EXPECT_THAT(faultOf([&] { parseState(wrong, "s"); }), HasSubstr("s is no state")) << wrong;
@@ -171,13 +176,18 @@ TEST(FeedState, IsReadAsWritten) {
     FeedState now;
     const char* why;
   };
-  const Case cases[] = {{{"a file", 100, 7, 65536, 3}, "^$"},
-                        {{"other", 100, 7, 65536, 3}, "about a file"},
-                        {{"a file", 101, 7, 65536, 3}, "changed since"},
-                        {{"a file", 100, 8, 65536, 3}, "changed since"},
-                        {{"a file", 100, 7, 65536, 0}, "--message-bytes 65536 --message-records 3"}};
-  for (const Case& each : cases)
+  const Case cases[] = {{{"a file", 100, 7, 9, 65536, 3}, "^$"},
+                        {{"other", 100, 7, 9, 65536, 3}, "about a file"},
+                        {{"a file", 101, 7, 9, 65536, 3}, "changed since"},
+                        {{"a file", 100, 8, 9, 65536, 3}, "changed since"},
+                        {{"a file", 100, 7, 8, 65536, 3}, "how the records lie"},
+                        {{"a file", 100, 7, 9, 65536, 0}, "--message-bytes 65536 --message-records 3"}};
+  for (const Case& each : cases) {
     EXPECT_THAT(whyNot(state, each.now), testing::ContainsRegex(each.why));
+    // Messages have the same ids where the work may go on.
+    EXPECT_EQ(MessageIds(state).at(5) == MessageIds(each.now).at(5), each.why == std::string("^$")) << each.why;
+  }
+  EXPECT_THAT(MessageIds(state).at(5), testing::MatchesRegex("a file:5:[0-9a-f]+"));
 }
 
 TEST(FeedState, GoesUpToTheOldestThatIsNotConfirmed) {
@@ -219,6 +229,16 @@ TEST(Outbox, HasWhatIsNotConfirmed) {
   EXPECT_THAT(faultOf([&] { outbox.next(); }), HasSubstr("out of memory"));
 }
 
+TEST(Encoding, HasNothingToMakeOfBlankLines) {
+  const rec::Layout layout = rec::readCopybookFile(OXR_SAMPLES_DIR "/customers.cob");
+  const rec::RecordPlan plan(layout, {});
+  Encoding encoding(plan, {});
+  const std::string lines = "\n\n";
+  const Converted made = encoding.convert({reinterpret_cast<const unsigned char*>(lines.data()), lines.size()}, {});
+  ASSERT_TRUE(made.fault);
+  EXPECT_EQ(made.fault->reason, "the message has no records");
+}
+
 TEST(Metrics, AreLinesThatPrometheusReads) {
   Counters counters;
   counters.records = 12;
@@ -243,6 +263,10 @@ TEST(Oxrmq, TellsWhatItCannotWorkWith) {
       {"feed x --to /a", "--copybook has to tell"},
       {"feed - --records rdw --to /a --resume s", "--resume is not for standard input"},
       {"feed x --records rdw", "--to is required"},
+      {"feed x --records rdw --to /a --source " + std::string(201, 'x'), "--source"},
+      {"feed x --records rdw --to /a --type " + std::string(256, 'x'), "--type: is longer"},
+      {"take --from " + std::string(256, 'x'), "--from: is longer"},
+      {"feed - --records rdw --to /a", "--source"},
       {"feed x --records auto --to /a --resume s --copybook c", "--records auto"},
       {"feed /nowhere --records rdw --to /a", "cannot open /nowhere"},
       {"decode --records auto" + consume, "--records auto is for files"},
