@@ -83,6 +83,26 @@ TEST(Address, CredentialsAndTargetsAreTwoWordsEach) {
   EXPECT_NE(faultOf([] { parseTarget('/' + std::string(256, 'q')); }), "");
 }
 
+TEST(Address, CredentialsComeFromTheFirstPlaceThatHasThem) {
+  const rec::test::Folder folder;
+  BrokerOptions options;
+  const auto login = [&] {
+    const Credentials found = *addressOf(options).credentials;
+    return found.user + ':' + found.password;
+  };
+  EXPECT_EQ(login(), "guest:guest");
+  options.url = "amqp://me:url@host";
+  EXPECT_EQ(login(), "me:url");
+  ::setenv("OXRMQ_USER", "me", 1);
+  EXPECT_THAT(faultOf(login), HasSubstr("OXRMQ_USER and OXRMQ_PASSWORD belong together"));
+  ::setenv("OXRMQ_PASSWORD", "environment", 1);
+  EXPECT_EQ(login(), "me:environment");
+  options.credentials = folder.write("login", "me:file\n");
+  EXPECT_EQ(login(), "me:file");
+  ::unsetenv("OXRMQ_USER");
+  ::unsetenv("OXRMQ_PASSWORD");
+}
+
 TEST(Refusals, AreCodesThatDoNotPass) {
   EXPECT_TRUE(isRefusal(404, "NOT_FOUND - no queue 'x'"));
   EXPECT_TRUE(isRefusal(403, "ACCESS_REFUSED"));
@@ -366,6 +386,10 @@ TEST(Metrics, AreLinesThatPrometheusReads) {
 // What is wrong before a broker is asked.
 TEST(Oxrmq, TellsWhatItCannotWorkWith) {
   const std::string samples = OXR_SAMPLES_DIR;
+  const rec::test::Folder folder;
+  const std::string records = folder.write("c.bin", rec::test::contentOf(samples + "/customers.rdw.bin"));
+  const std::string copybook = folder.write("c.cob", rec::test::contentOf(samples + "/customers.cob"));
+  const std::string fed = "feed " + records + " --records rdw --to /a ";
   const std::string consume = " --from a --to /b --errors /c --copybook " + samples + "/customers.cob --ccsid 37";
   struct Case {
     std::string arguments;
@@ -387,6 +411,16 @@ TEST(Oxrmq, TellsWhatItCannotWorkWith) {
       {"decode --url amq://x" + consume, "neither amqp:// nor amqps://"},
       {"decode --from a --to /b --copybook c --ccsid 37", "--errors is required"},
       {"decode --credentials /nowhere" + consume, "cannot read the credentials in /nowhere"},
+      {"decode --credentials me:secret" + consume, "cannot read the file of --credentials"},
+      {"decode" + consume + " amqp://me:se:cr@et@host", "amqp://me:...@host"},
+      {"feed amqp://me:secret@host --records rdw --to /a", "cannot open amqp://me:...@host"},
+      {fed + "--metrics " + records, "c.bin: it is an input, too"},
+      {fed + "--resume " + folder.path("./c.bin"), "c.bin: it is an input, too"},
+      {fed + "--resume " + folder.path("x/s"), "cannot write"},
+      {fed + "--metrics s --resume s", "cannot write s: it is an input, too"},
+      {"decode --from a --to /b --errors /c --ccsid 37 --copybook " + copybook + " --metrics " + copybook,
+       "c.cob: it is an input, too"},
+      {"encode --credentials " + copybook + " --metrics " + copybook + consume, "c.cob: it is an input, too"},
       {"encode --on-error null" + consume, "null is none of errors|skip"},
   };
   for (const Case& each : cases) {
@@ -401,7 +435,9 @@ TEST(Oxrmq, TellsWhatItCannotWorkWith) {
       pointers.push_back(word.c_str());
     EXPECT_EQ(rec::runCommand(kOxrmq, pointers, {0, 1, messages}), rec::kFailed);
     EXPECT_THAT(messages.str(), HasSubstr(each.message));
+    EXPECT_THAT(messages.str(), testing::Not(testing::ContainsRegex("secret|se:cr")));
   }
+  EXPECT_EQ(folder.names(), "c.bin c.cob");
 }
 
 }  // namespace

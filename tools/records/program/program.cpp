@@ -14,8 +14,20 @@ namespace oxr::rec {
 
 namespace {
 
+// A word may be a URL with a password, "amqp://user:password@host", in the wrong place: it is not shown.
+std::string withoutPasswords(std::string text) {
+  constexpr std::string_view kBegin = "://";
+  for (std::size_t at = text.find(kBegin); at != std::string::npos; at = text.find(kBegin, at)) {
+    at += kBegin.size();
+    const std::size_t colon = text.find(':', at);
+    const std::size_t end = text.rfind('@', text.find_first_of(" \t\n", at));
+    if (end != std::string::npos && colon < end) text.replace(colon + 1, end - colon - 1, "...");
+  }
+  return text;
+}
+
 int failed(const Console& console, const std::string& text) {
-  console.messages << console.program << ": " << text << '\n';
+  console.messages << console.program << ": " << withoutPasswords(text) << '\n';
   return kFailed;
 }
 
@@ -29,7 +41,7 @@ int guarded(const Work& work, const Console& console) {
     return failed(console, faultText(failure));
   } catch (const std::bad_alloc&) {
     return failed(console, "out of memory");
-  } catch (const std::runtime_error& error) {
+  } catch (const std::exception& error) {
     return failed(console, error.what());
   }
 }
