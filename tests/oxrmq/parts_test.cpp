@@ -51,8 +51,10 @@ TEST(Address, IsReadFromAUrlAndShownWithoutThePassword) {
       {"amqp://u:secret@", "names no host"},
       {"amqp://u:secret@host:x", "no port after the :"},
       {"amqp://host:0", "no port after the :"},
+      {"amqp://host:5672x", "no port after the :"},
       {"amqp://[::1", "a [ without a ]"},
       {"amqp://u:secret%4@host", "a % without two"},
+      {"amqp://u:secret%4x@host", "a % without two"},
       {"amqp://host?heartbeat=5", "after a ?"},
       {"amqp://u:1/secret@host/v", "an @ after a /"},
   };
@@ -73,7 +75,8 @@ TEST(Address, IsReadFromAUrlAndShownWithoutThePassword) {
 TEST(Address, CredentialsAndTargetsAreTwoWordsEach) {
   const Credentials login = parseCredentials("me:a:b\r\nrest", "f");
   EXPECT_EQ(login.user + ' ' + login.password, "me a:b");
-  EXPECT_THAT(faultOf([] { parseCredentials("secret", "f"); }), HasSubstr("f has no first line"));
+  for (const char* const wrong : {"secret", ":secret"})
+    EXPECT_THAT(faultOf([&] { parseCredentials(wrong, "f"); }), HasSubstr("f has no first line"));
   EXPECT_THAT(faultOf([] { readCredentials("/nowhere"); }), HasSubstr("/nowhere"));
   EXPECT_EQ(faultOf([] { readCredentials("/dev/zero"); }),
             "cannot read the credentials in /dev/zero: it has more than 64 KiB");
@@ -200,10 +203,28 @@ TEST(Properties, KeepWhatAMessageHasAndTakeMore) {
   EXPECT_EQ(raw.delivery_mode, 2);
 }
 
+TEST(Properties, WholeNumbersOfEachSizeAreRead) {
+  const std::pair<std::uint8_t, std::int64_t> cases[] = {{AMQP_FIELD_KIND_I8, -1},  {AMQP_FIELD_KIND_U8, 255},
+                                                         {AMQP_FIELD_KIND_I16, -1}, {AMQP_FIELD_KIND_U16, 65535},
+                                                         {AMQP_FIELD_KIND_I32, -1}, {AMQP_FIELD_KIND_U32, 4294967295},
+                                                         {AMQP_FIELD_KIND_I64, -1}};
+  for (const auto& [kind, expected] : cases) {
+    amqp_table_entry_t entry{amqp_cstring_bytes("n"), {}};
+    entry.value.kind = kind;
+    entry.value.value.i64 = -1;
+    amqp_basic_properties_t properties{};
+    properties._flags = AMQP_BASIC_HEADERS_FLAG;
+    properties.headers = {1, &entry};
+    EXPECT_EQ(integerHeader(properties, "n"), expected) << static_cast<char>(kind);
+  }
+}
+
 TEST(FeedState, IsReadAsWritten) {
   const FeedState state{"a file", 100, 11, 7, 9, 65536, 3, 42, 5};
   EXPECT_EQ(parseState(textOf(state), "s"), state);
-  for (const std::string& wrong : {std::string("x"), textOf(state).substr(0, 40), textOf(state).replace(40, 1, "x")})
+  for (const std::string& wrong :
+       {std::string("x"), textOf(state).substr(0, 40), textOf(state).replace(40, 1, "x"),
+        textOf(state).insert(textOf(state).find('\n'), " x"), textOf(state).insert(textOf(state).size() - 1, "x")})
     EXPECT_THAT(faultOf([&] { parseState(wrong, "s"); }), HasSubstr("s is no state")) << wrong;
   struct Case {
     FeedState now;
@@ -216,6 +237,7 @@ TEST(FeedState, IsReadAsWritten) {
                         {{"a file", 100, 11, 8, 9, 65536, 3}, "changed since"},
                         {{"a file", 100, 11, 7, 8, 65536, 3}, "how the records lie"},
                         {{"a file", 100, 11, 7, 9, 65536, 0}, "--message-bytes 65536 --message-records 3"}};
+  EXPECT_THAT(whyNot({"f", 1, 1, 1, 1, 0, 3}, {"f", 1, 1, 1, 1, 4, 3}), HasSubstr("(--message-records 3)"));
   const auto idOf = [](const FeedState& run, std::string_view bytes) { return MessageIds(run).at(5, bytes); };
   for (const Case& each : cases) {
     EXPECT_THAT(whyNot(state, each.now), testing::ContainsRegex(each.why));
